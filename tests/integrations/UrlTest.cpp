@@ -22,9 +22,10 @@ std::string appended(const std::string& base)
 TEST(Url, ATextWithAnIllegalCharacterIsNone)
 {
     using namespace std::string_literals;
-    for (const std::string& text : {""s, "velmor://a b"s, " velmor://spl"s, "velmor://spl\n"s, "velmor://\0spl"s,
-                                    "velmor://ä"s, "velmor://\""s, "velmor://<"s, "velmor://|"s, "velmor://^"s,
-                                    "velmor://`"s, "velmor://\\"s, "velmor://{"s, "\tjavascript:x"s})
+    for (const std::string& text :
+         {""s, "velmor://a b"s, " velmor://spl"s, "velmor://spl\n"s, "velmor://\0spl"s, "velmor://ä"s,
+          "velmor://\""s, "velmor://<"s, "velmor://|"s, "velmor://^"s, "velmor://`"s, "velmor://\\"s,
+          "velmor://{"s, "\tjavascript:x"s})
         EXPECT_FALSE(Url::fromText(text)) << text;
 }
 
@@ -55,8 +56,8 @@ TEST(Url, TheHostIsWithoutUserPortAndBrackets)
 
 TEST(Url, AnEmptyHostIsNone)
 {
-    for (const char* text : {"velmor:session/start", "velmor:///spl", "velmor://", "velmor://?x", "velmor://:80",
-                             "velmor://user@", "velmor:", "velmor:/spl", "velmor://%FF"})
+    for (const char* text : {"velmor:session/start", "velmor:///spl", "velmor://", "velmor://?x",
+                             "velmor://:80", "velmor://user@", "velmor:", "velmor:/spl", "velmor://%FF"})
         EXPECT_EQ(url(text).host(), std::nullopt) << text;
 }
 
@@ -66,8 +67,10 @@ TEST(Url, TheFirstPathComponentThatIsNotEmptyCounts)
     EXPECT_EQ(url("velmor://session//start").firstPathComponent(), "start");
     EXPECT_EQ(url("velmor://session/st%61rt?a/b").firstPathComponent(), "start");
     EXPECT_EQ(url("velmor://session/%FF").firstPathComponent(), "%FF");
-    for (const char* text : {"velmor://session", "velmor://session/", "velmor://session//", "velmor://session?a/b",
-                             "velmor://session#/start"})
+    EXPECT_EQ(url("velmor://session/%2F/start").firstPathComponent(), "start");
+    EXPECT_EQ(url("velmor:/session/start").firstPathComponent(), "session");
+    for (const char* text : {"velmor://session", "velmor://session/", "velmor://session//",
+                             "velmor://session?a/b", "velmor://session#/start"})
         EXPECT_EQ(url(text).firstPathComponent(), std::nullopt) << text;
 }
 
@@ -110,6 +113,8 @@ TEST(Url, ItemsComeBeforeTheFragmentAndAllElseIsKept)
 {
     EXPECT_EQ(url("App://User:p%41@Host:80/P%2Fq?a=1#top?x").withQueryItems({{"k", "v"}})->text(),
               "App://User:p%41@Host:80/P%2Fq?k=v#top?x");
+    EXPECT_EQ(url("app:?").withQueryItems({{"k", "v"}})->text(), "app:?k=v");
+    EXPECT_EQ(url("app://host?a#b").withQueryItems({{"k", "v"}})->text(), "app://host?k=v#b");
     EXPECT_EQ(url("app:done").withQueryItems({{"k", "v"}})->text(), "app:done?k=v");
     EXPECT_EQ(url("app://x?a=1").withQueryItems({})->text(), "app://x");
 }
